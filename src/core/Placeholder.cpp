@@ -1,0 +1,1 @@
+namespace thermo4::core {}
