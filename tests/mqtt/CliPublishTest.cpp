@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QProcess>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace thermo4::mqtt {
@@ -61,26 +63,36 @@ protected:
         m_scenario = QStringLiteral("--simulate=") + file.fileName();
     }
     bool haveBroker() const { return !TestBroker::program().isEmpty(); }
+    /// A broker that lets in only user "meter" with the password "s3cret word", and a
+    /// subscriber of it to hall/#.
+    void startBrokerWithUser() {
+        const QString passwords = m_dir.filePath(QStringLiteral("passwords"));
+        QProcess passwd;
+        passwd.start(QStringLiteral("mosquitto_passwd"), {"-b", "-c", passwords, "meter", "s3cret word"});
+        ASSERT_TRUE(passwd.waitForFinished(kDeadlineMs) && passwd.exitCode() == 0)
+            << passwd.readAll().toStdString();
+        m_broker = std::make_unique<TestBroker>(
+            QStringLiteral("allow_anonymous false\npassword_file %1\n").arg(passwords));
+        ASSERT_TRUE(m_broker->start()) << m_broker->log().toStdString();
+        m_subscriber =
+            std::make_unique<TestSubscriber>(m_broker->port(), QStringLiteral("hall/#"),
+                                             QStringLiteral("meter"), QStringLiteral("s3cret word"));
+        ASSERT_TRUE(m_subscriber->connect());
+    }
 
     QTemporaryDir m_dir;
     QString m_scenario;
+    std::unique_ptr<TestBroker> m_broker;
+    std::unique_ptr<TestSubscriber> m_subscriber;
 };
 
 TEST_F(CliPublish, KilledPublisherLeavesItsWillAndThePasswordCameFromTheEnvironment) {
     if (!haveBroker()) {
         GTEST_SKIP() << "the mosquitto broker is not installed (scripts/setup.sh installs it)";
     }
-    TestBroker broker(QStringLiteral("allow_anonymous false\npassword_file %1\n")
-                          .arg(m_dir.filePath(QStringLiteral("passwords"))));
-    QProcess passwd;
-    passwd.start(QStringLiteral("mosquitto_passwd"),
-                 {"-b", "-c", m_dir.filePath(QStringLiteral("passwords")), "meter", "s3cret word"});
-    ASSERT_TRUE(passwd.waitForFinished(kDeadlineMs) && passwd.exitCode() == 0)
-        << passwd.readAll().toStdString();
-    ASSERT_TRUE(broker.start()) << broker.log().toStdString();
-    TestSubscriber subscriber(broker.port(), QStringLiteral("hall/#"), QStringLiteral("meter"),
-                              QStringLiteral("s3cret word"));
-    ASSERT_TRUE(subscriber.connect());
+    ASSERT_NO_FATAL_FAILURE(startBrokerWithUser());
+    TestBroker& broker = *m_broker;
+    TestSubscriber& subscriber = *m_subscriber;
 
     QProcessEnvironment env;
     env.insert(QStringLiteral("THERMO4_MQTT_PASSWORD"), QStringLiteral("s3cret word"));
@@ -102,8 +114,57 @@ TEST_F(CliPublish, KilledPublisherLeavesItsWillAndThePasswordCameFromTheEnvironm
         live->second);
     EXPECT_TRUE(will) << "the broker sends the last will";
     const QString err = cli.err();
-    EXPECT_TRUE(err.contains("publishing to mqtt://meter@127.0.0.1")) << err.toStdString();
+    EXPECT_TRUE(err.contains("connected to mqtt://meter@127.0.0.1")) << err.toStdString();
     EXPECT_FALSE(err.contains("s3cret")) << err.toStdString();
+}
+
+TEST_F(CliPublish, APasswordFileLogsInAndAPasswordInTheUrlIsWarnedAboutOnce) {
+    if (!haveBroker()) {
+        GTEST_SKIP() << "the mosquitto broker is not installed (scripts/setup.sh installs it)";
+    }
+    ASSERT_NO_FATAL_FAILURE(startBrokerWithUser());
+    TestBroker& broker = *m_broker;
+    TestSubscriber& subscriber = *m_subscriber;
+    QFile file(m_dir.filePath(QStringLiteral("password")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("s3cret word\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+    struct Case {
+        QString topic;
+        QStringList options;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"hall/file",
+         {"--mqtt", QStringLiteral("mqtt://meter@127.0.0.1:%1/hall/file").arg(broker.port()),
+          "--mqtt-password-file", file.fileName()},
+         false},
+        {"hall/url",
+         {"--mqtt", QStringLiteral("mqtt://meter:s3cret%20word@127.0.0.1:%1/hall/url").arg(broker.port())},
+         true},
+    };
+    for (const Case& c : cases) {
+        Cli cli(QStringList{"live", m_scenario} + c.options);
+        EXPECT_TRUE(subscriber.waitFor(c.topic + QStringLiteral("/live"))) << cli.err().toStdString();
+        cli.process.kill();
+        cli.process.waitForFinished(kDeadlineMs);
+        const QString err = cli.err();
+        EXPECT_EQ(err.count(QStringLiteral("visible to every user")), c.warned ? 1 : 0) << err.toStdString();
+        EXPECT_EQ(err.contains(QStringLiteral("--mqtt-password-file FILE")), c.warned) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("s3cret"))) << err.toStdString();
+    }
+    // Readable by others: refused before anything starts.
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    Cli shared({"live", m_scenario, "--mqtt",
+                QStringLiteral("mqtt://meter@127.0.0.1:%1/hall/x").arg(broker.port()), "--mqtt-password-file",
+                file.fileName()});
+    EXPECT_EQ(shared.finish(), 2);
+    EXPECT_EQ(shared.err(), QStringLiteral("thermo4-cli: --mqtt-password-file: %1 may be read by other users "
+                                           "(mode 0640): make it private with chmod 600\n")
+                                .arg(file.fileName()));
+    EXPECT_EQ(shared.out(), "");
 }
 
 TEST_F(CliPublish, ABrokerThatNeverExistedCostsOneLineAndNoReading) {
@@ -154,6 +215,7 @@ TEST_F(CliPublish, ABadUrlIsRefusedBeforeAnythingStarts) {
     const QString text = help.out().simplified();
     EXPECT_TRUE(text.contains("--mqtt <URL>")) << text.toStdString();
     EXPECT_TRUE(text.contains("THERMO4_MQTT_PASSWORD")) << text.toStdString();
+    EXPECT_TRUE(text.contains("--mqtt-password-file <FILE>")) << text.toStdString();
 }
 
 TEST_F(CliPublish, AClosedOutputPipeStillEndsTheCommand) {
